@@ -49,6 +49,19 @@ private slots:
         QVERIFY(!r);
         QVERIFY(!r.message.contains("s3cret"));
         QVERIFY(r.message.contains("127.0.0.1:1/kovra"));
+
+        // A text that does not read as a connection text still says why,
+        // and still without its password.
+        for (const char *broken : { "postgresql://lab:s3cret@db.lab:99999/kovra",
+                 "postgresql://lab:s3cret@db lab/kovra", "postgresql://lab:s3%zz@db.lab/kovra" }) {
+            const DatabaseTarget bad = DatabaseTarget::parse(broken);
+            QVERIFY2(bad.problem.startsWith("the connection text is not valid (Invalid "),
+                qPrintable(bad.problem));
+            QVERIFY2(!bad.problem.contains("s3"), qPrintable(bad.problem));
+            const Database::OpenResult refused = db.open(broken);
+            QVERIFY(!refused);
+            QVERIFY2(!refused.message.contains("s3"), qPrintable(refused.message));
+        }
     }
 
     void silentServerIsReportedInsteadOfWaitedFor()
