@@ -337,6 +337,44 @@ else
     fail "Alt+U, I opened no import dialog"
 fi
 
+# --- 6a. Other adjustments: a database that can never open is refused -----
+# Enter presses OK; the message comes first, the focus goes back to the
+# field; a good choice is remembered for the next start without its password.
+focus "$MAIN"
+keys alt+o
+keys o
+if wait_window "Other adjustments"; then
+    keys alt+d ctrl+a
+    typed "postgresql://dbserver"
+    keys Return
+    if wait_window "Zandor 3.2" 5; then
+        shot database-refused
+        keys Return
+        wait_gone "Zandor 3.2" || fail "the refusal of the database could not be answered"
+        focus "Other adjustments"
+        if [ "$(field_text)" = "postgresql://dbserver" ]; then
+            pass "an unusable database was refused on Enter, the focus back on the field"
+        else
+            fail "after the refusal the focus is not on the Database field"
+        fi
+    else
+        fail "an unusable database was taken without a message"
+    fi
+    keys ctrl+a
+    typed "postgresql://lab:secret@dbserver/kovra"
+    shot database-typed
+    keys Return
+    wait_gone "Other adjustments" || fail "OK with a usable database left the dialog open"
+    conf="$HOME/.config/zandor/zandor.conf"
+    if grep -q "postgresql://lab@dbserver/kovra" "$conf" 2>/dev/null && ! grep -q secret "$conf"; then
+        pass "the database chosen is remembered for the next start, without its password"
+    else
+        fail "the chosen database is not remembered as it should be: $(cat "$conf" 2>/dev/null)"
+    fi
+else
+    fail "Alt+O, O opened no Other adjustments"
+fi
+
 # --- 6. the end: changed boxes are asked about; Yes ends ------------------
 focus "$MAIN"
 keys alt+e
