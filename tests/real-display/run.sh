@@ -364,6 +364,13 @@ if wait_window "Other adjustments"; then
     typed "postgresql://lab:secret@dbserver/kovra"
     shot database-typed
     keys Return
+    # The password typed is not kept, and the operator is told so.
+    if wait_window "Zandor 3.2" 5; then
+        shot password-not-kept
+        keys Return
+    else
+        fail "a password typed into the Database field was dropped without a word"
+    fi
     wait_gone "Other adjustments" || fail "OK with a usable database left the dialog open"
     conf="$HOME/.config/zandor/zandor.conf"
     if grep -q "postgresql://lab@dbserver/kovra" "$conf" 2>/dev/null && ! grep -q secret "$conf"; then
